@@ -5,6 +5,11 @@
 #include "runtime/conversions.h"
 #include "runtime/error.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +146,72 @@ TEST(AdoSession, refusesAddressesThatAreNoDatabase)
     EXPECT_EQ(address.port, 6543);
     EXPECT_EQ(address.database, QStringLiteral("crm"));
     EXPECT_FALSE(address.toDisplayString().contains(QStringLiteral("secreta")));
+}
+
+// What an address given to --bd becomes: the address shown in messages, or why it is refused.
+QString leida(const QString &url)
+{
+    try {
+        return Ado::DatabaseAddress::parse(url).toDisplayString();
+    } catch (const Runtime::RuntimeError &error) {
+        return QStringLiteral("rechazada: ") + error.description();
+    }
+}
+
+TEST(AdoSession, anAddressIsReadWholeWithItsModeAndAnOptionItDoesNotKnowIsRefused)
+{
+    const QString aqui = QDir::currentPath();
+    const QString noReconoce = QStringLiteral("rechazada: La dirección de la base de datos %1 lleva la opción «%2» que no "
+                                              "se reconoce (sólo se acepta ?mode=ro, sólo lectura, o ?mode=rw)");
+    const std::vector<std::pair<QString, QString>> casos = {
+        {QStringLiteral("sqlite:datos/crm.db"), QStringLiteral("sqlite:%1/datos/crm.db").arg(aqui)},
+        {QStringLiteral("sqlite:./a/../crm.db"), QStringLiteral("sqlite:%1/crm.db").arg(aqui)},
+        {QStringLiteral("sqlite:///srv/crm.db"), QStringLiteral("sqlite:/srv/crm.db")},
+        {QStringLiteral("sqlite:/srv/mi base.db?mode=ro"), QStringLiteral("sqlite:/srv/mi base.db?mode=ro")},
+        {QStringLiteral("sqlite:/srv/crm.db?mode=rw"), QStringLiteral("sqlite:/srv/crm.db")},
+        {QStringLiteral("sqlite:/srv/crm.db?modo=ro"), noReconoce.arg(QStringLiteral("sqlite:/srv/crm.db"), QStringLiteral("modo=ro"))},
+        {QStringLiteral("sqlite:/srv/crm.db?mode=rwc"), noReconoce.arg(QStringLiteral("sqlite:/srv/crm.db"), QStringLiteral("mode=rwc"))},
+        {QStringLiteral("postgresql://ana@db.local/crm?mode=ro"), QStringLiteral("postgresql://ana@db.local:5432/crm?mode=ro")},
+        {QStringLiteral("postgresql://ana@db.local/crm?sslmode=require"),
+         noReconoce.arg(QStringLiteral("postgresql://ana@db.local:5432/crm"), QStringLiteral("sslmode=require"))},
+    };
+    for (const auto &[url, esperada] : casos)
+        EXPECT_EQ(leida(url), esperada) << url.toStdString();
+}
+
+TEST(AdoSession, aPasswordInTheAddressIsWarnedAboutAndNeverShown)
+{
+    const Ado::DatabaseAddress con = Ado::DatabaseAddress::parse(QStringLiteral("postgresql://ana:secreta@db.local/crm"));
+    EXPECT_TRUE(con.passwordWarning().contains(QStringLiteral("~/.pgpass"))) << con.passwordWarning().toStdString();
+    EXPECT_FALSE(con.passwordWarning().contains(QStringLiteral("secreta")));
+    EXPECT_TRUE(Ado::DatabaseAddress::parse(QStringLiteral("postgresql://ana@db.local/crm")).passwordWarning().isEmpty());
+}
+
+TEST(AdoSession, aMistypedSqlitePathIsRefusedByItsWholeNameAndNoFileAppears)
+{
+    const QTemporaryDir carpeta;
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(carpeta.path());
+    const auto vuelve = qScopeGuard([&] { QDir::setCurrent(antes); });
+    const QString completa = QDir(carpeta.path()).absoluteFilePath(QStringLiteral("crm.bd"));
+    try {
+        Ado::Connection conexion(Ado::DatabaseAddress::parse(QStringLiteral("sqlite:crm.bd")));
+        ADD_FAILURE() << "opened a file that was not there";
+    } catch (const Runtime::RuntimeError &error) {
+        EXPECT_EQ(error.description(), QStringLiteral("No existe la base de datos sqlite:%1: revise la ruta; el archivo "
+                                                      "no se creó")
+                                           .arg(completa));
+    }
+    EXPECT_FALSE(QFileInfo::exists(completa));
+}
+
+TEST_F(Ado_, aReadOnlyAddressWritesNothing)
+{
+    Ado::Connection lectora(Ado::DatabaseAddress::parse(base.url() + QStringLiteral("?mode=ro")));
+    EXPECT_EQ(lectora.Execute(QStringLiteral("SELECT COUNT(*) FROM Vendedor")).field(0).toInt(), 2);
+    EXPECT_EQ(errorNumberOf([&] { lectora.Execute(QStringLiteral("UPDATE Vendedor SET Vn_Nivel = 3")); }),
+              Runtime::ErrorNumber::Database);
+    EXPECT_EQ(base.cuenta(QStringLiteral("Vendedor"), QStringLiteral("Vn_Nivel = 3")), 0);
 }
 
 } // namespace

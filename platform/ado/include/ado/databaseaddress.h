@@ -9,8 +9,10 @@ namespace Ado {
 enum class Engine { SQLite, PostgreSQL };
 
 // Where the suite's database lives, written as a URL:
-//   sqlite:/path/to/file.db
-//   postgresql://user:password@host:port/database
+//   sqlite:/path/to/file.db            (a relative path is taken from the current folder)
+//   postgresql://user@host:port/database
+// Either may end in "?mode=ro" for a connection that writes nothing; no other option is
+// accepted. The PostgreSQL password is best left to ~/.pgpass or PGPASSWORD.
 struct ADO_EXPORT DatabaseAddress
 {
     Engine engine = Engine::SQLite;
@@ -20,10 +22,17 @@ struct ADO_EXPORT DatabaseAddress
     QString user;
     QString password;
     QString database;
+    bool readOnly = false;
+    // A SQLite file a user named must be there: a mistyped path is refused, never made into
+    // a new empty database. Addresses the program builds for files it creates leave it false.
+    bool mustExist = false;
 
-    // Raises 5 with a Spanish description when the text is not such an address.
+    // Raises 5 with a Spanish description when the text is not such an address or carries an
+    // option it does not know.
     static DatabaseAddress parse(const QString &url);
     QString toDisplayString() const; // without the password
+    // What to tell the user when the address holds a password, or "".
+    QString passwordWarning() const;
 };
 
 } // namespace Ado
