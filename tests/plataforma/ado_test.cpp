@@ -29,8 +29,10 @@ class Ado_ : public testing::Test
 protected:
     void SetUp() override
     {
-        base.ejecuta(QStringLiteral("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion, Vn_Nivel) VALUES ('V1', 'Uno', 1)"));
-        base.ejecuta(QStringLiteral("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion, Vn_Nivel) VALUES ('V2', 'Dos', 2)"));
+        base.ejecuta(
+            QStringLiteral("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion, Vn_Nivel) VALUES ('V1', 'Uno', 1)"));
+        base.ejecuta(
+            QStringLiteral("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion, Vn_Nivel) VALUES ('V2', 'Dos', 2)"));
     }
 
     Pruebas::BaseDePrueba base;
@@ -114,7 +116,9 @@ TEST_F(Ado_, quotedValuesNeverLeaveTheirLiteral)
         EXPECT_EQ(base.valor(QStringLiteral("SELECT Vn_Descripcion FROM Vendedor WHERE Vn_Descripcion = '%1'")
                                  .arg(Ado::quoted(value))),
                   value);
-        EXPECT_EQ(base.cuenta(QStringLiteral("Vendedor"), QStringLiteral("Vn_Descripcion = '%1'").arg(Ado::quoted(value))), 1);
+        EXPECT_EQ(
+            base.cuenta(QStringLiteral("Vendedor"), QStringLiteral("Vn_Descripcion = '%1'").arg(Ado::quoted(value))),
+            1);
     }
     EXPECT_EQ(base.cuenta(QStringLiteral("Vendedor")), 2 + int(hostile.size()));
 }
@@ -137,11 +141,13 @@ TEST(AdoSession, aServerThatCannotBeReachedGivesASpanishError)
 
 TEST(AdoSession, refusesAddressesThatAreNoDatabase)
 {
-    for (const QString &url : {QStringLiteral(""), QStringLiteral("mysql://x/y"), QStringLiteral("postgresql://host")}) {
+    for (const QString &url :
+         {QStringLiteral(""), QStringLiteral("mysql://x/y"), QStringLiteral("postgresql://host")}) {
         SCOPED_TRACE(url.toStdString());
         EXPECT_EQ(errorNumberOf([&] { Ado::DatabaseAddress::parse(url); }), Runtime::ErrorNumber::InvalidCall);
     }
-    const Ado::DatabaseAddress address = Ado::DatabaseAddress::parse(QStringLiteral("postgresql://ana:secreta@db.local:6543/crm"));
+    const Ado::DatabaseAddress address = Ado::DatabaseAddress::parse(
+        QStringLiteral("postgresql://ana:secreta@db.local:6543/crm"));
     EXPECT_EQ(address.engine, Ado::Engine::PostgreSQL);
     EXPECT_EQ(address.port, 6543);
     EXPECT_EQ(address.database, QStringLiteral("crm"));
@@ -161,17 +167,21 @@ QString leida(const QString &url)
 TEST(AdoSession, anAddressIsReadWholeWithItsModeAndAnOptionItDoesNotKnowIsRefused)
 {
     const QString aqui = QDir::currentPath();
-    const QString noReconoce = QStringLiteral("rechazada: La dirección de la base de datos %1 lleva la opción «%2» que no "
-                                              "se reconoce (sólo se acepta ?mode=ro, sólo lectura, o ?mode=rw)");
+    const QString noReconoce = QStringLiteral(
+        "rechazada: La dirección de la base de datos %1 lleva la opción «%2» que no "
+        "se reconoce (sólo se acepta ?mode=ro, sólo lectura, o ?mode=rw)");
     const std::vector<std::pair<QString, QString>> casos = {
         {QStringLiteral("sqlite:datos/crm.db"), QStringLiteral("sqlite:%1/datos/crm.db").arg(aqui)},
         {QStringLiteral("sqlite:./a/../crm.db"), QStringLiteral("sqlite:%1/crm.db").arg(aqui)},
         {QStringLiteral("sqlite:///srv/crm.db"), QStringLiteral("sqlite:/srv/crm.db")},
         {QStringLiteral("sqlite:/srv/mi base.db?mode=ro"), QStringLiteral("sqlite:/srv/mi base.db?mode=ro")},
         {QStringLiteral("sqlite:/srv/crm.db?mode=rw"), QStringLiteral("sqlite:/srv/crm.db")},
-        {QStringLiteral("sqlite:/srv/crm.db?modo=ro"), noReconoce.arg(QStringLiteral("sqlite:/srv/crm.db"), QStringLiteral("modo=ro"))},
-        {QStringLiteral("sqlite:/srv/crm.db?mode=rwc"), noReconoce.arg(QStringLiteral("sqlite:/srv/crm.db"), QStringLiteral("mode=rwc"))},
-        {QStringLiteral("postgresql://ana@db.local/crm?mode=ro"), QStringLiteral("postgresql://ana@db.local:5432/crm?mode=ro")},
+        {QStringLiteral("sqlite:/srv/crm.db?modo=ro"),
+         noReconoce.arg(QStringLiteral("sqlite:/srv/crm.db"), QStringLiteral("modo=ro"))},
+        {QStringLiteral("sqlite:/srv/crm.db?mode=rwc"),
+         noReconoce.arg(QStringLiteral("sqlite:/srv/crm.db"), QStringLiteral("mode=rwc"))},
+        {QStringLiteral("postgresql://ana@db.local/crm?mode=ro"),
+         QStringLiteral("postgresql://ana@db.local:5432/crm?mode=ro")},
         {QStringLiteral("postgresql://ana@db.local/crm?sslmode=require"),
          noReconoce.arg(QStringLiteral("postgresql://ana@db.local:5432/crm"), QStringLiteral("sslmode=require"))},
     };
@@ -181,10 +191,12 @@ TEST(AdoSession, anAddressIsReadWholeWithItsModeAndAnOptionItDoesNotKnowIsRefuse
 
 TEST(AdoSession, aPasswordInTheAddressIsWarnedAboutAndNeverShown)
 {
-    const Ado::DatabaseAddress con = Ado::DatabaseAddress::parse(QStringLiteral("postgresql://ana:secreta@db.local/crm"));
+    const Ado::DatabaseAddress con = Ado::DatabaseAddress::parse(
+        QStringLiteral("postgresql://ana:secreta@db.local/crm"));
     EXPECT_TRUE(con.passwordWarning().contains(QStringLiteral("~/.pgpass"))) << con.passwordWarning().toStdString();
     EXPECT_FALSE(con.passwordWarning().contains(QStringLiteral("secreta")));
-    EXPECT_TRUE(Ado::DatabaseAddress::parse(QStringLiteral("postgresql://ana@db.local/crm")).passwordWarning().isEmpty());
+    EXPECT_TRUE(
+        Ado::DatabaseAddress::parse(QStringLiteral("postgresql://ana@db.local/crm")).passwordWarning().isEmpty());
 }
 
 TEST(AdoSession, aMistypedSqlitePathIsRefusedByItsWholeNameAndNoFileAppears)
@@ -198,9 +210,10 @@ TEST(AdoSession, aMistypedSqlitePathIsRefusedByItsWholeNameAndNoFileAppears)
         Ado::Connection conexion(Ado::DatabaseAddress::parse(QStringLiteral("sqlite:crm.bd")));
         ADD_FAILURE() << "opened a file that was not there";
     } catch (const Runtime::RuntimeError &error) {
-        EXPECT_EQ(error.description(), QStringLiteral("No existe la base de datos sqlite:%1: revise la ruta; el archivo "
-                                                      "no se creó")
-                                           .arg(completa));
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("No existe la base de datos sqlite:%1: revise la ruta; el archivo "
+                                 "no se creó")
+                      .arg(completa));
     }
     EXPECT_FALSE(QFileInfo::exists(completa));
 }
