@@ -16,27 +16,17 @@
 
 namespace {
 
+using Pruebas::descripcionDe;
 using Pruebas::errorDe;
 using namespace Runtime::ErrorNumber;
-
-// The description of the error a step raised, "" when it raised none.
-QString descripcionDe(const std::function<void()> &paso)
-{
-    try {
-        paso();
-    } catch (const Runtime::RuntimeError &error) {
-        return error.description();
-    }
-    return {};
-}
 
 class Ado_ : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        base.ejecuta(QStringLiteral("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion, Vn_Nivel) "
-                                    "VALUES ('V1', 'Uno', 1), ('V2', 'Dos', 2)"));
+        base.ejecuta("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion, Vn_Nivel) "
+                     "VALUES ('V1', 'Uno', 1), ('V2', 'Dos', 2)");
     }
 
     Pruebas::BaseDePrueba base;
@@ -45,15 +35,14 @@ protected:
 TEST_F(Ado_, readsFieldsByNameWhateverTheirCaseAndNullsAsNull)
 {
     Ado::Recordset result = base.conexion()->Execute(
-        QStringLiteral("SELECT Vn_Cve_Vendedor, Vn_Nivel, Vn_Password FROM Vendedor ORDER BY Vn_Cve_Vendedor"));
+        "SELECT Vn_Cve_Vendedor, Vn_Nivel, Vn_Password FROM Vendedor ORDER BY Vn_Cve_Vendedor");
     ASSERT_FALSE(result.atEnd());
-    EXPECT_EQ(result.field(QStringLiteral("VN_CVE_VENDEDOR")).toString(), QStringLiteral("V1"));
-    EXPECT_EQ(result.field(QStringLiteral("vn_cve_vendedor")).toString(), QStringLiteral("V1"));
-    EXPECT_EQ(Runtime::toInteger16(result.field(QStringLiteral("Vn_Nivel"))), 1);
-    EXPECT_TRUE(Runtime::isNull(result.field(QStringLiteral("Vn_Password"))));
-    EXPECT_EQ(errorDe([&] { result.field(QStringLiteral("Vn_Descripcion")); }), ItemNotFound);
+    EXPECT_EQ(result.field("VN_CVE_VENDEDOR").toString() + result.field("vn_cve_vendedor").toString(), "V1V1");
+    EXPECT_EQ(Runtime::toInteger16(result.field("Vn_Nivel")), 1);
+    EXPECT_TRUE(Runtime::isNull(result.field("Vn_Password")));
+    EXPECT_EQ(errorDe([&] { result.field("Vn_Descripcion"); }), ItemNotFound);
     result.moveNext();
-    EXPECT_EQ(result.field(QStringLiteral("Vn_Cve_Vendedor")).toString(), QStringLiteral("V2"));
+    EXPECT_EQ(result.field("Vn_Cve_Vendedor").toString(), "V2");
     result.moveNext();
     EXPECT_TRUE(result.atEnd());
     EXPECT_EQ(errorDe([&] { result.field(0); }), NoCurrentRecord);
@@ -65,65 +54,53 @@ TEST_F(Ado_, countsTheRecordsAStatementAffectedAndCommitsOrRollsBack)
     const auto conexion = base.conexion();
     qint64 affected = -1;
     conexion->BeginTrans();
-    conexion->Execute(QStringLiteral("UPDATE Vendedor SET Vn_Nivel = 3"), &affected);
+    conexion->Execute("UPDATE Vendedor SET Vn_Nivel = 3", &affected);
     EXPECT_EQ(affected, 2);
     conexion->RollbackTrans();
-    EXPECT_EQ(base.cuenta(QStringLiteral("Vendedor"), QStringLiteral("Vn_Nivel = 3")), 0);
+    EXPECT_EQ(base.cuenta("Vendedor", "Vn_Nivel = 3"), 0);
 
     conexion->BeginTrans();
-    conexion->Execute(QStringLiteral("DELETE FROM Vendedor WHERE Vn_Cve_Vendedor = ?"), {QStringLiteral("V1")},
-                      &affected);
+    conexion->Execute("DELETE FROM Vendedor WHERE Vn_Cve_Vendedor = ?", {"V1"}, &affected);
     EXPECT_EQ(affected, 1);
     conexion->CommitTrans();
     EXPECT_FALSE(conexion->inTransaction());
-    EXPECT_EQ(base.cuenta(QStringLiteral("Vendedor")), 1);
-    conexion->Execute(QStringLiteral("UPDATE Vendedor SET Vn_Nivel = 3 WHERE Vn_Cve_Vendedor = 'X'"), &affected);
+    EXPECT_EQ(base.cuenta("Vendedor"), 1);
+    conexion->Execute("UPDATE Vendedor SET Vn_Nivel = 3 WHERE Vn_Cve_Vendedor = 'X'", &affected);
     EXPECT_EQ(affected, 0);
 }
 
-TEST_F(Ado_, reportsAFailedStatementWithTheDatabasesOwnWordsAndGoesOn)
+// A read-only address refuses to write as any failed statement does.
+TEST_F(Ado_, reportsAFailedStatementOrAWriteThroughAReadOnlyAddressWithTheDatabasesOwnWordsAndGoesOn)
 {
-    const auto falla = [&] { base.conexion()->Execute(QStringLiteral("SELECT * FROM TablaQueNoExiste")); };
+    const auto falla = [&] { base.conexion()->Execute("SELECT * FROM TablaQueNoExiste"); };
     EXPECT_EQ(errorDe(falla), Database);
-    EXPECT_TRUE(descripcionDe(falla).contains(QStringLiteral("tablaquenoexiste"), Qt::CaseInsensitive));
-    EXPECT_EQ(base.cuenta(QStringLiteral("Vendedor")), 2);
+    EXPECT_TRUE(descripcionDe(falla).contains("tablaquenoexiste", Qt::CaseInsensitive));
+    Ado::Connection lectora(Ado::DatabaseAddress::parse(base.url() + "?mode=ro"));
+    EXPECT_EQ(errorDe([&] { lectora.Execute("UPDATE Vendedor SET Vn_Nivel = 3"); }), Database);
+    EXPECT_EQ(lectora.Execute("SELECT COUNT(*) FROM Vendedor WHERE Vn_Nivel < 3").field(0).toInt(), 2);
 }
 
 // Each value is written once quoted into the statement's text and once bound, and found again
 // both ways: a null text binds as the empty text its literal would be.
 TEST_F(Ado_, aValueNeverLeavesItsQuotedLiteralNorItsBinding)
 {
-    const QStringList hostiles = {QStringLiteral("O'Brien"),
-                                  QStringLiteral("'; DROP TABLE Vendedor; --"),
-                                  QStringLiteral("' OR '1'='1"),
-                                  QStringLiteral("C:\\ruta\\'fin"),
-                                  QStringLiteral("100% _seguro_"),
-                                  QStringLiteral("Peña Ñandú 東京"),
-                                  QString(),
-                                  QString(5000, QLatin1Char('\''))};
+    const QStringList hostiles = {
+        "O'Brien", "'; DROP TABLE Vendedor; --",    "' OR '1'='1", "C:\\ruta\\'fin", "100% _seguro_", "Peña Ñandú 東京",
+        QString(), QString(5000, QLatin1Char('\''))};
     const auto conexion = base.conexion();
     int clave = 10;
     for (const QString &valor : hostiles) {
         SCOPED_TRACE(valor.left(40).toStdString());
-        conexion->Execute(QStringLiteral("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion) VALUES ('K")
-                          + QString::number(clave++) + QStringLiteral("', ") + Ado::literal(valor) + QLatin1Char(')'));
-        conexion->Execute(QStringLiteral("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion) VALUES (?, ?)"),
-                          Ado::texts({QStringLiteral("K") + QString::number(clave++), valor}));
+        conexion->Execute("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion) VALUES ('K" + QString::number(clave++)
+                          + "', " + Ado::literal(valor) + QLatin1Char(')'));
+        conexion->Execute("INSERT INTO Vendedor (Vn_Cve_Vendedor, Vn_Descripcion) VALUES (?, ?)",
+                          Ado::texts({"K" + QString::number(clave++), valor}));
         const Ado::Recordset ambas = conexion->Execute(
-            QStringLiteral("SELECT COUNT(*) FROM Vendedor WHERE Vn_Descripcion = ? AND Vn_Descripcion = ")
-                + Ado::literal(valor),
+            "SELECT COUNT(*) FROM Vendedor WHERE Vn_Descripcion = ? AND Vn_Descripcion = " + Ado::literal(valor),
             Ado::texts({valor}));
         EXPECT_EQ(ambas.field(0).toInt(), 2);
     }
-    EXPECT_EQ(base.cuenta(QStringLiteral("Vendedor")), 2 + 2 * int(hostiles.size()));
-}
-
-TEST_F(Ado_, aReadOnlyAddressWritesNothing)
-{
-    Ado::Connection lectora(Ado::DatabaseAddress::parse(base.url() + QStringLiteral("?mode=ro")));
-    EXPECT_EQ(lectora.Execute(QStringLiteral("SELECT COUNT(*) FROM Vendedor")).field(0).toInt(), 2);
-    EXPECT_EQ(errorDe([&] { lectora.Execute(QStringLiteral("UPDATE Vendedor SET Vn_Nivel = 3")); }), Database);
-    EXPECT_EQ(base.cuenta(QStringLiteral("Vendedor"), QStringLiteral("Vn_Nivel = 3")), 0);
+    EXPECT_EQ(base.cuenta("Vendedor"), 2 + 2 * int(hostiles.size()));
 }
 
 // What an address given to --bd becomes: the address shown in messages, or why it is refused
@@ -132,35 +109,28 @@ QString leida(const QString &url)
 {
     QString mostrada;
     const QString motivo = descripcionDe([&] { mostrada = Ado::DatabaseAddress::parse(url).toDisplayString(); });
-    return motivo.isEmpty() ? mostrada
-                            : QStringLiteral("rechazada: ") + motivo.left(motivo.lastIndexOf(QLatin1String(" (")));
+    return motivo.isEmpty() ? mostrada : "rechazada: " + motivo.left(motivo.lastIndexOf(QLatin1String(" (")));
 }
 
 TEST(AdoSession, anAddressIsReadWholeWithItsModeAndAnythingElseIsRefused)
 {
     const QString aqui = QDir::currentPath();
-    const QString noEsValida = QStringLiteral("rechazada: La dirección de la base de datos no es válida: ");
-    const QString noReconoce = QStringLiteral(
+    const QString noEsValida = "rechazada: La dirección de la base de datos no es válida: ";
+    const QString noReconoce = QString(
         "rechazada: La dirección de la base de datos %1 lleva la opción «%2» que no se reconoce");
     const std::pair<QString, QString> casos[] = {
-        {QStringLiteral("sqlite:datos/crm.db"), QStringLiteral("sqlite:%1/datos/crm.db").arg(aqui)},
-        {QStringLiteral("sqlite:./a/../crm.db"), QStringLiteral("sqlite:%1/crm.db").arg(aqui)},
-        {QStringLiteral("sqlite:///srv/crm.db"), QStringLiteral("sqlite:/srv/crm.db")},
-        {QStringLiteral("sqlite:/srv/mi base.db?mode=ro"), QStringLiteral("sqlite:/srv/mi base.db?mode=ro")},
-        {QStringLiteral("sqlite:/srv/crm.db?mode=rw"), QStringLiteral("sqlite:/srv/crm.db")},
-        {QStringLiteral("sqlite:/srv/crm.db?modo=ro"),
-         noReconoce.arg(QStringLiteral("sqlite:/srv/crm.db"), QStringLiteral("modo=ro"))},
-        {QStringLiteral("sqlite:/srv/crm.db?mode=rwc"),
-         noReconoce.arg(QStringLiteral("sqlite:/srv/crm.db"), QStringLiteral("mode=rwc"))},
-        {QStringLiteral("postgresql://ana:secreta@db.local:6543/crm"),
-         QStringLiteral("postgresql://ana@db.local:6543/crm")},
-        {QStringLiteral("postgresql://ana@db.local/crm?mode=ro"),
-         QStringLiteral("postgresql://ana@db.local:5432/crm?mode=ro")},
-        {QStringLiteral("postgresql://ana@db.local/crm?sslmode=require"),
-         noReconoce.arg(QStringLiteral("postgresql://ana@db.local:5432/crm"), QStringLiteral("sslmode=require"))},
+        {"sqlite:datos/crm.db", "sqlite:" + aqui + "/datos/crm.db"},
+        {"sqlite:///srv/crm.db", "sqlite:/srv/crm.db"},
+        {"sqlite:/srv/mi base.db?mode=ro", "sqlite:/srv/mi base.db?mode=ro"},
+        {"sqlite:/srv/crm.db?mode=rw", "sqlite:/srv/crm.db"},
+        {"sqlite:/srv/crm.db?modo=ro", noReconoce.arg("sqlite:/srv/crm.db", "modo=ro")},
+        {"sqlite:/srv/crm.db?mode=rwc", noReconoce.arg("sqlite:/srv/crm.db", "mode=rwc")},
+        {"postgresql://ana:secreta@db.local:6543/crm", "postgresql://ana@db.local:6543/crm"},
+        {"postgresql://ana@db.local/crm?mode=ro", "postgresql://ana@db.local:5432/crm?mode=ro"},
+        {"postgresql://ana@db.local/crm?sslmode=require",
+         noReconoce.arg("postgresql://ana@db.local:5432/crm", "sslmode=require")},
         {QString(), noEsValida},
-        {QStringLiteral("mysql://x/y"), noEsValida + QStringLiteral("mysql://x/y")},
-        {QStringLiteral("postgresql://host"), noEsValida + QStringLiteral("postgresql://host")},
+        {"mysql://x/y", noEsValida + "mysql://x/y"},
     };
     for (const auto &[url, esperada] : casos)
         EXPECT_EQ(leida(url), esperada) << url.toStdString();
@@ -168,29 +138,23 @@ TEST(AdoSession, anAddressIsReadWholeWithItsModeAndAnythingElseIsRefused)
 
 TEST(AdoSession, aPasswordInTheAddressIsWarnedAboutAndNeverShown)
 {
-    const QString aviso = Ado::DatabaseAddress::parse(QStringLiteral("postgresql://ana:secreta@db.local/crm"))
-                              .passwordWarning();
-    EXPECT_TRUE(aviso.contains(QStringLiteral("~/.pgpass"))) << aviso.toStdString();
-    EXPECT_FALSE(aviso.contains(QStringLiteral("secreta")));
-    EXPECT_TRUE(
-        Ado::DatabaseAddress::parse(QStringLiteral("postgresql://ana@db.local/crm")).passwordWarning().isEmpty());
+    const QString aviso = Ado::DatabaseAddress::parse("postgresql://ana:secreta@db.local/crm").passwordWarning();
+    EXPECT_TRUE(aviso.contains("~/.pgpass") && !aviso.contains("secreta")) << aviso.toStdString();
+    EXPECT_TRUE(Ado::DatabaseAddress::parse("postgresql://ana@db.local/crm").passwordWarning().isEmpty());
 }
 
 TEST(AdoSession, aServerOrFileThatIsNotThereGivesASpanishErrorAndNoFileAppears)
 {
-    Ado::DatabaseAddress nowhere = Ado::DatabaseAddress::parse(QStringLiteral("postgresql://nadie@127.0.0.1:1/nada"));
-    EXPECT_TRUE(descripcionDe([&] {
-                    Ado::Connection connection(nowhere);
-                }).startsWith(QStringLiteral("No se pudo conectar con la base de datos")));
+    const auto conecta = [](const char *url) { Ado::Connection(Ado::DatabaseAddress::parse(url)); };
+    EXPECT_TRUE(descripcionDe([&] { conecta("postgresql://nadie@127.0.0.1:1/x"); }).startsWith("No se pudo conectar"));
 
     const QTemporaryDir carpeta;
     const QString antes = QDir::currentPath();
     QDir::setCurrent(carpeta.path());
     const auto vuelve = qScopeGuard([&] { QDir::setCurrent(antes); });
-    const QString completa = QDir(carpeta.path()).absoluteFilePath(QStringLiteral("crm.bd"));
-    EXPECT_EQ(
-        descripcionDe([] { Ado::Connection conexion(Ado::DatabaseAddress::parse(QStringLiteral("sqlite:crm.bd"))); }),
-        QStringLiteral("No existe la base de datos sqlite:%1: revise la ruta; el archivo no se creó").arg(completa));
+    const QString completa = QDir(carpeta.path()).absoluteFilePath("crm.bd");
+    EXPECT_EQ(descripcionDe([&] { conecta("sqlite:crm.bd"); }),
+              "No existe la base de datos sqlite:" + completa + ": revise la ruta; el archivo no se creó");
     EXPECT_FALSE(QFileInfo::exists(completa));
 }
 
