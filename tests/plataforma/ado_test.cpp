@@ -1,6 +1,6 @@
 // The data-access layer on a real database: fields by any case, Nulls, counts, transactions,
 // the database's own words on failure, values that never leave their literal or their binding,
-// and the addresses it accepts.
+// the addresses it accepts, and encrypted sessions.
 #include "ado/connection.h"
 #include "ado/sqltext.h"
 #include "basedeprueba.h"
@@ -8,9 +8,11 @@
 #include "runtime/conversions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -103,21 +105,27 @@ TEST_F(Ado_, aValueNeverLeavesItsQuotedLiteralNorItsBinding)
     EXPECT_EQ(base.cuenta("Vendedor"), 2 + 2 * int(hostiles.size()));
 }
 
-// What an address given to --bd becomes: the address shown in messages, or why it is refused
-// (without the list of the forms accepted).
+// What an address given to --bd becomes: the address shown in messages, which reads back as
+// itself (another program may be given it), or why it is refused (without what is accepted).
 QString leida(const QString &url)
 {
     QString mostrada;
-    const QString motivo = descripcionDe([&] { mostrada = Ado::DatabaseAddress::parse(url).toDisplayString(); });
+    const QString motivo = descripcionDe([&] {
+        mostrada = Ado::DatabaseAddress::parse(url).toDisplayString();
+        if (Ado::DatabaseAddress::parse(mostrada).toDisplayString() != mostrada)
+            mostrada += " no se lee igual";
+    });
     return motivo.isEmpty() ? mostrada : "rechazada: " + motivo.left(motivo.lastIndexOf(QLatin1String(" (")));
 }
 
-TEST(AdoSession, anAddressIsReadWholeWithItsModeAndAnythingElseIsRefused)
+TEST(AdoSession, anAddressIsReadWholeWithItsModeAndEncryptionAndAnythingElseIsRefused)
 {
     const QString aqui = QDir::currentPath();
     const QString noEsValida = "rechazada: La dirección de la base de datos no es válida: ";
     const QString noReconoce = QString(
         "rechazada: La dirección de la base de datos %1 lleva la opción «%2» que no se reconoce");
+    const QString lleva = "rechazada: La dirección de la base de datos %1 lleva «%2», ";
+    const QString crm = "postgresql://ana@db.local:5432/crm";
     const std::pair<QString, QString> casos[] = {
         {"sqlite:datos/crm.db", "sqlite:" + aqui + "/datos/crm.db"},
         {"sqlite:///srv/crm.db", "sqlite:/srv/crm.db"},
@@ -127,13 +135,64 @@ TEST(AdoSession, anAddressIsReadWholeWithItsModeAndAnythingElseIsRefused)
         {"sqlite:/srv/crm.db?mode=rwc", noReconoce.arg("sqlite:/srv/crm.db", "mode=rwc")},
         {"postgresql://ana:secreta@db.local:6543/crm", "postgresql://ana@db.local:6543/crm"},
         {"postgresql://ana@db.local/crm?mode=ro", "postgresql://ana@db.local:5432/crm?mode=ro"},
-        {"postgresql://ana@db.local/crm?sslmode=require",
-         noReconoce.arg("postgresql://ana@db.local:5432/crm", "sslmode=require")},
+        {"postgresql://ana@db.local/crm?sslmode=verify-full&sslrootcert=~/ca.crt&mode=ro",
+         crm + "?mode=ro&sslmode=verify-full&sslrootcert=" + QDir::homePath() + "/ca.crt"},
+        {"postgresql://ana@db.local/crm?sslrootcert=mis%20certificados/ca%231.crt",
+         crm + "?sslrootcert=" + aqui + "/mis%20certificados/ca%231.crt"},
+        {"postgresql://ana@db.local/crm?sslmode=required",
+         lleva.arg(crm, "sslmode=required") + "un modo de cifrado que no se reconoce"},
+        {"postgresql://ana@db.local/crm?sslrootcert=/srv/a;b.crt",
+         lleva.arg(crm, "sslrootcert=/srv/a;b.crt") + "que no es la ruta de un archivo"},
+        {"postgresql://ana@db.local/crm?ssl=on", noReconoce.arg(crm, "ssl=on")},
+        {"sqlite:/srv/crm.db?sslmode=require",
+         lleva.arg("sqlite:/srv/crm.db", "sslmode=require") + "que sólo vale para PostgreSQL"},
         {QString(), noEsValida},
         {"mysql://x/y", noEsValida + "mysql://x/y"},
     };
     for (const auto &[url, esperada] : casos)
         EXPECT_EQ(leida(url), esperada) << url.toStdString();
+}
+
+// A certificate authority that signed no server of ours.
+constexpr char autoridadAjena[] = "-----BEGIN CERTIFICATE-----\n"
+                                  "MIIBiDCCAS+gAwIBAgIUEMJXmu0Q+ao/H1ZLc5Q1oAXNrZAwCgYIKoZIzj0EAwIw\n"
+                                  "GTEXMBUGA1UEAwwOT3RyYSBhdXRvcmlkYWQwIBcNMjYxMjA3MDU0MTIwWhgPMjEy\n"
+                                  "NjExMTMwNTQxMjBaMBkxFzAVBgNVBAMMDk90cmEgYXV0b3JpZGFkMFkwEwYHKoZI\n"
+                                  "zj0CAQYIKoZIzj0DAQcDQgAE0/ivmRJ5W4jyy1cEjfUIt1R7VRbz3b3FLET+BEap\n"
+                                  "41mZJAZXSPvdK5/8IJNW2Xv3zPBbNHst5izAltOhCwhDj6NTMFEwHQYDVR0OBBYE\n"
+                                  "FPHrEZkmBdbCu5g3P3+04AUZw9F3MB8GA1UdIwQYMBaAFPHrEZkmBdbCu5g3P3+0\n"
+                                  "4AUZw9F3MA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDRwAwRAIgASGPzmJ9\n"
+                                  "guV1jwUvpwcIp0XPAo8qu1UVBlS7+YKkIVMCIFKjMcfM4jUtCIQ0CaAa9Jmc6cdH\n"
+                                  "R49DgVJtHAvvQz0Q\n"
+                                  "-----END CERTIFICATE-----\n";
+
+// Whether the session an address opens on the server of ./test is encrypted, or "rechazada"
+// when the server's certificate is not one the given authority signed. The authority of ./test
+// is read from a path with a space and a quote, which reach libpq only quoted.
+TEST(AdoEncryptionPostgreSQL, aSessionIsEncryptedAsItsAddressAsksAndAServerItCannotVerifyIsRefused)
+{
+    const QTemporaryDir carpeta;
+    const QString nuestra = carpeta.filePath("la 'autoridad'.crt");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KLD251_PG_CA"), nuestra)) << "KLD251_PG_CA, set by ./test";
+    QFile ajena(carpeta.filePath("ajena.crt"));
+    ASSERT_TRUE(ajena.open(QIODevice::WriteOnly) && ajena.write(autoridadAjena) > 0);
+    ajena.close();
+    const std::pair<QString, QString> casos[] = {
+        {"sslmode=disable", "false"},
+        {"sslmode=require", "true"},
+        {"sslmode=verify-full&sslrootcert=" + QUrl::toPercentEncoding(nuestra, "/"), "true"},
+        {"sslmode=verify-full&sslrootcert=" + ajena.fileName(), "rechazada"},
+    };
+    for (const auto &[opciones, esperada] : casos) {
+        const QString url = qEnvironmentVariable("KLD251_PG_URL") + "?" + opciones;
+        QString cifrada;
+        const QString motivo = descripcionDe([&] {
+            Ado::Connection conexion(Ado::DatabaseAddress::parse(url));
+            cifrada = conexion.Execute("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()").field(0).toString();
+        });
+        EXPECT_EQ(motivo.contains("certificate verify failed") ? "rechazada" : motivo + cifrada, esperada)
+            << opciones.toStdString();
+    }
 }
 
 TEST(AdoSession, aPasswordInTheAddressIsWarnedAboutAndNeverShown)
