@@ -1,6 +1,6 @@
-// The data-access layer on a real database: fields by any case, Nulls, counts, transactions,
-// the database's own words on failure, the change token, the addresses it accepts, and
-// encrypted sessions.
+// The data-access layer on a real database: fields by any case, Nulls, the database's own words
+// on failure, the change token, the addresses it accepts, and encrypted sessions. (Counts of
+// the rows a statement changed and transactions: the closings' and the audit log's tests.)
 #include "ado/connection.h"
 #include "basedeprueba.h"
 #include "errores.h"
@@ -50,26 +50,6 @@ TEST_F(Ado_, readsFieldsByNameWhateverTheirCaseAndNullsAsNull)
     EXPECT_EQ(errorDe([&] { result.moveNext(); }), NoCurrentRecord);
 }
 
-TEST_F(Ado_, countsTheRecordsAStatementAffectedAndCommitsOrRollsBack)
-{
-    const auto conexion = base.conexion();
-    qint64 affected = -1;
-    conexion->BeginTrans();
-    conexion->Execute("UPDATE Vendedor SET Vn_Nivel = 3", &affected);
-    EXPECT_EQ(affected, 2);
-    conexion->RollbackTrans();
-    EXPECT_EQ(base.cuenta("Vendedor", "Vn_Nivel = 3"), 0);
-
-    conexion->BeginTrans();
-    conexion->Execute("DELETE FROM Vendedor WHERE Vn_Cve_Vendedor = ?", {"V1"}, &affected);
-    EXPECT_EQ(affected, 1);
-    conexion->CommitTrans();
-    EXPECT_FALSE(conexion->inTransaction());
-    EXPECT_EQ(base.cuenta("Vendedor"), 1);
-    conexion->Execute("UPDATE Vendedor SET Vn_Nivel = 3 WHERE Vn_Cve_Vendedor = 'X'", &affected);
-    EXPECT_EQ(affected, 0);
-}
-
 // A read-only address refuses to write as any failed statement does.
 TEST_F(Ado_, reportsAFailedStatementOrAWriteThroughAReadOnlyAddressWithTheDatabasesOwnWordsAndGoesOn)
 {
@@ -84,8 +64,7 @@ TEST_F(Ado_, reportsAFailedStatementOrAWriteThroughAReadOnlyAddressWithTheDataba
 // The token of a tick must tell a commit of another session whose transaction was open at the
 // previous tick (whether or not it had written yet) from no change at all, also when a later
 // transaction committed before that tick: the open one then lies below the snapshot's horizon.
-class AdoPostgreSQL : public Ado_
-{ };
+using AdoPostgreSQL = Ado_;
 
 TEST_F(AdoPostgreSQL, aCommitOfATransactionOpenAcrossOneTokenChangesTheNext)
 {
@@ -106,21 +85,19 @@ TEST_F(AdoPostgreSQL, aCommitOfATransactionOpenAcrossOneTokenChangesTheNext)
     }
 }
 
-// What an address given to --bd becomes: the address shown in messages, which reads back as
-// itself (another program may be given it), or why it is refused (without what is accepted).
-QString leida(const QString &url)
-{
-    QString mostrada;
-    const QString motivo = descripcionDe([&] {
-        mostrada = Ado::DatabaseAddress::parse(url).toDisplayString();
-        if (Ado::DatabaseAddress::parse(mostrada).toDisplayString() != mostrada)
-            mostrada += " no se lee igual";
-    });
-    return motivo.isEmpty() ? mostrada : "rechazada: " + motivo.left(motivo.lastIndexOf(QLatin1String(" (")));
-}
-
 TEST(AdoSession, anAddressIsReadWholeWithItsModeAndEncryptionAndAnythingElseIsRefused)
 {
+    // What an address given to --bd becomes: the address shown in messages, which reads back as
+    // itself (another program may be given it), or why it is refused (without what is accepted).
+    const auto leida = [](const QString &url) {
+        QString mostrada;
+        const QString motivo = descripcionDe([&] {
+            mostrada = Ado::DatabaseAddress::parse(url).toDisplayString();
+            if (Ado::DatabaseAddress::parse(mostrada).toDisplayString() != mostrada)
+                mostrada += " no se lee igual";
+        });
+        return motivo.isEmpty() ? mostrada : "rechazada: " + motivo.left(motivo.lastIndexOf(QLatin1String(" (")));
+    };
     const QString aqui = QDir::currentPath();
     const QString noEsValida = "rechazada: La dirección de la base de datos no es válida: ";
     const QString noReconoce = QString(
@@ -152,6 +129,10 @@ TEST(AdoSession, anAddressIsReadWholeWithItsModeAndEncryptionAndAnythingElseIsRe
     };
     for (const auto &[url, esperada] : casos)
         EXPECT_EQ(leida(url), esperada) << url.toStdString();
+    // A password in the address is warned about and never shown.
+    const QString aviso = Ado::DatabaseAddress::parse("postgresql://ana:secreta@db.local/crm").passwordWarning();
+    EXPECT_TRUE(aviso.contains("~/.pgpass") && !aviso.contains("secreta")) << aviso.toStdString();
+    EXPECT_TRUE(Ado::DatabaseAddress::parse(crm).passwordWarning().isEmpty());
 }
 
 // Whether the session an address opens on the server of ./test is encrypted, or "rechazada"
@@ -180,13 +161,6 @@ TEST(AdoEncryptionPostgreSQL, aSessionIsEncryptedAsItsAddressAsksAndAServerItCan
         EXPECT_EQ(motivo.contains("certificate verify failed") ? "rechazada" : motivo + cifrada, esperada)
             << opciones.toStdString();
     }
-}
-
-TEST(AdoSession, aPasswordInTheAddressIsWarnedAboutAndNeverShown)
-{
-    const QString aviso = Ado::DatabaseAddress::parse("postgresql://ana:secreta@db.local/crm").passwordWarning();
-    EXPECT_TRUE(aviso.contains("~/.pgpass") && !aviso.contains("secreta")) << aviso.toStdString();
-    EXPECT_TRUE(Ado::DatabaseAddress::parse("postgresql://ana@db.local/crm").passwordWarning().isEmpty());
 }
 
 TEST(AdoSession, aServerOrFileThatIsNotThereGivesASpanishErrorAndNoFileAppears)
