@@ -33,7 +33,9 @@ protected:
     Pruebas::BaseDePrueba base;
 };
 
-TEST_F(Ado_, readsFieldsByNameWhateverTheirCaseAndNullsAsNull)
+// Fields are read by name whatever their case, Nulls as Null. A failed statement, or a write
+// through a read-only address, is reported with the database's own words, and the session goes on.
+TEST_F(Ado_, readsFieldsByNameWhateverTheirCaseAndReportsAFailureWithTheDatabasesOwnWords)
 {
     Ado::Recordset result = base.conexion()->Execute(
         "SELECT Vn_Cve_Vendedor, Vn_Nivel, Vn_Password FROM Vendedor ORDER BY Vn_Cve_Vendedor");
@@ -48,11 +50,7 @@ TEST_F(Ado_, readsFieldsByNameWhateverTheirCaseAndNullsAsNull)
     EXPECT_TRUE(result.atEnd());
     EXPECT_EQ(errorDe([&] { result.field(0); }), NoCurrentRecord);
     EXPECT_EQ(errorDe([&] { result.moveNext(); }), NoCurrentRecord);
-}
 
-// A read-only address refuses to write as any failed statement does.
-TEST_F(Ado_, reportsAFailedStatementOrAWriteThroughAReadOnlyAddressWithTheDatabasesOwnWordsAndGoesOn)
-{
     const auto falla = [&] { base.conexion()->Execute("SELECT * FROM TablaQueNoExiste"); };
     EXPECT_EQ(errorDe(falla), Database);
     EXPECT_TRUE(descripcionDe(falla).contains("tablaquenoexiste", Qt::CaseInsensitive));
@@ -64,9 +62,12 @@ TEST_F(Ado_, reportsAFailedStatementOrAWriteThroughAReadOnlyAddressWithTheDataba
 // The token of a tick must tell a commit of another session whose transaction was open at the
 // previous tick (whether or not it had written yet) from no change at all, also when a later
 // transaction committed before that tick: the open one then lies below the snapshot's horizon.
+// A session is encrypted as its address asks, or "rechazada" when the server's certificate is not
+// one the given authority signed (the server's own certificate signed nothing). The authority of
+// ./test is read from a path with a space and a quote, which reach libpq only quoted.
 using AdoPostgreSQL = Ado_;
 
-TEST_F(AdoPostgreSQL, aCommitOfATransactionOpenAcrossOneTokenChangesTheNext)
+TEST_F(AdoPostgreSQL, aCommitOfATransactionOpenAcrossOneTokenChangesTheNextAndSessionsAreEncrypted)
 {
     for (const bool escribioAntes : {true, false}) {
         SCOPED_TRACE(escribioAntes);
@@ -83,9 +84,32 @@ TEST_F(AdoPostgreSQL, aCommitOfATransactionOpenAcrossOneTokenChangesTheNext)
         otra.CommitTrans();
         EXPECT_NE(base.conexion()->changeToken(), durante);
     }
+
+    const QTemporaryDir carpeta;
+    const QString nuestra = carpeta.filePath("la 'autoridad'.crt");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KLD251_PG_CA"), nuestra)) << "KLD251_PG_CA, set by ./test";
+    const QString ajena = QFileInfo(qEnvironmentVariable("KLD251_PG_CA")).dir().filePath("server.crt");
+    const std::pair<QString, QString> casos[] = {
+        {"sslmode=disable", "false"},
+        {"sslmode=require", "true"},
+        {"sslmode=verify-full&sslrootcert=" + QUrl::toPercentEncoding(nuestra, "/"), "true"},
+        {"sslmode=verify-full&sslrootcert=" + ajena, "rechazada"},
+    };
+    for (const auto &[opciones, esperada] : casos) {
+        const QString url = qEnvironmentVariable("KLD251_PG_URL") + "?" + opciones;
+        QString cifrada;
+        const QString motivo = descripcionDe([&] {
+            Ado::Connection conexion(Ado::DatabaseAddress::parse(url));
+            cifrada = conexion.Execute("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()").field(0).toString();
+        });
+        EXPECT_EQ(motivo.contains("certificate verify failed") ? "rechazada" : motivo + cifrada, esperada)
+            << opciones.toStdString();
+    }
 }
 
-TEST(AdoSession, anAddressIsReadWholeWithItsModeAndEncryptionAndAnythingElseIsRefused)
+// An address is read whole with its mode and encryption, anything else refused; a server or a
+// file that is not there gives a Spanish error, and no file appears.
+TEST(AdoSession, anAddressIsReadWholeOrRefusedAndADatabaseThatIsNotThereGivesASpanishError)
 {
     // What an address given to --bd becomes: the address shown in messages, which reads back as
     // itself (another program may be given it), or why it is refused (without what is accepted).
@@ -133,38 +157,7 @@ TEST(AdoSession, anAddressIsReadWholeWithItsModeAndEncryptionAndAnythingElseIsRe
     const QString aviso = Ado::DatabaseAddress::parse("postgresql://ana:secreta@db.local/crm").passwordWarning();
     EXPECT_TRUE(aviso.contains("~/.pgpass") && !aviso.contains("secreta")) << aviso.toStdString();
     EXPECT_TRUE(Ado::DatabaseAddress::parse(crm).passwordWarning().isEmpty());
-}
 
-// Whether the session an address opens on the server of ./test is encrypted, or "rechazada"
-// when the server's certificate is not one the given authority signed (the server's own
-// certificate signed nothing). The authority of ./test is read from a path with a space and a
-// quote, which reach libpq only quoted.
-TEST(AdoEncryptionPostgreSQL, aSessionIsEncryptedAsItsAddressAsksAndAServerItCannotVerifyIsRefused)
-{
-    const QTemporaryDir carpeta;
-    const QString nuestra = carpeta.filePath("la 'autoridad'.crt");
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KLD251_PG_CA"), nuestra)) << "KLD251_PG_CA, set by ./test";
-    const QString ajena = QFileInfo(qEnvironmentVariable("KLD251_PG_CA")).dir().filePath("server.crt");
-    const std::pair<QString, QString> casos[] = {
-        {"sslmode=disable", "false"},
-        {"sslmode=require", "true"},
-        {"sslmode=verify-full&sslrootcert=" + QUrl::toPercentEncoding(nuestra, "/"), "true"},
-        {"sslmode=verify-full&sslrootcert=" + ajena, "rechazada"},
-    };
-    for (const auto &[opciones, esperada] : casos) {
-        const QString url = qEnvironmentVariable("KLD251_PG_URL") + "?" + opciones;
-        QString cifrada;
-        const QString motivo = descripcionDe([&] {
-            Ado::Connection conexion(Ado::DatabaseAddress::parse(url));
-            cifrada = conexion.Execute("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()").field(0).toString();
-        });
-        EXPECT_EQ(motivo.contains("certificate verify failed") ? "rechazada" : motivo + cifrada, esperada)
-            << opciones.toStdString();
-    }
-}
-
-TEST(AdoSession, aServerOrFileThatIsNotThereGivesASpanishErrorAndNoFileAppears)
-{
     const auto conecta = [](const char *url) { Ado::Connection(Ado::DatabaseAddress::parse(url)); };
     EXPECT_TRUE(descripcionDe([&] { conecta("postgresql://nadie@127.0.0.1:1/x"); }).startsWith("No se pudo conectar"));
 
